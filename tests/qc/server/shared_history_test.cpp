@@ -1,0 +1,224 @@
+// The history shared on a PostgreSQL server: two stations saving at once lose nothing and judge
+// as one history; a server that is down, or that answers but refuses, costs no result file and
+// leaves the run waiting until it is sent once; a password never stands in a URI; a file history
+// is copied in (and back) without doubles.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "batch/batch_fixture.h"
+#include "batch/batch_options.h"
+#include "batch/qc_tools.h"
+#include "qc/history_store.h"
+#include "qc/outbox.h"
+#include "qc/qc_series.h"
+#include "qc/server/stores.h"
+#include "ui/recording_printer.h"
+
+namespace quorin::qc {
+namespace {
+
+std::vector<QC_Run> runs_in(const std::string& where) {
+  History_Store store;
+  std::vector<QC_Run> runs;
+  Db_Outcome outcome = store.open(where, Connection::Mode::Read);
+  if (outcome) outcome = store.all_runs(runs);
+  EXPECT_TRUE(outcome) << history_message(where, outcome);
+  return runs;
+}
+
+// Run i of station s: a value that wanders around 10 and shifts up from run 40, the days shared
+// by both stations.
+QC_Run station_run(int s, int i) {
+  QC_Run run;
+  run.substance = "TSH";
+  run.assay_no = "S" + std::to_string(s) + "-" + std::to_string(i);
+  run.assay_date = "2026/4/" + std::to_string(i % 28 + 1);
+  run.date_key = date_key(run.assay_date);
+  run.station = "station-" + std::to_string(s);
+  run.sera = {{1, 10 + 0.4 * ((i * 7 + s * 3) % 11 - 5) / 5.0 + (i >= 40 ? 1.0 : 0.0), 3, 2}};
+  return run;
+}
+
+TEST(Shared_History, TwoStationsAtOnceEndWithEveryRunJudgedAsIfSavedOneByOne) {
+  const testing::Server_Place server;
+  pid_t stations[2];
+  for (int s = 0; s < 2; ++s)
+    if ((stations[s] = fork()) == 0) {
+      int failed = 0;
+      History_Store store;  // both create the schema at the same moment
+      if (!store.open(server.where, Connection::Mode::Write)) _exit(100);
+      for (int i = 0; i < 50; ++i) failed += store.store_run(station_run(s, i)) ? 0 : 1;
+      // Both save the same assay last: the later save is kept, and told that it replaced the other.
+      QC_Run shared = station_run(s, 99);
+      shared.assay_no = "SHARED";
+      Save_Receipt receipt;
+      failed += store.store_run(shared, receipt) ? 0 : 1;
+      _exit(failed + (receipt.replaced ? 64 : 0));
+    }
+  int replaced = 0;
+  for (const pid_t station : stations) {
+    int status = 0;
+    waitpid(station, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) % 64, 0) << "failed saves";
+    replaced += WEXITSTATUS(status) / 64;
+  }
+  EXPECT_EQ(replaced, 1);
+  const std::vector<QC_Run> shared = runs_in(server.where);
+  ASSERT_EQ(shared.size(), 101u);
+  // The run of the clashing key is one station's whole run, its sera with it.
+  const auto clash = std::find_if(shared.begin(), shared.end(), [](const QC_Run& run) { return run.assay_no == "SHARED"; });
+  ASSERT_NE(clash, shared.end());
+  const int winner = clash->station == "station-1" ? 1 : 0;
+  EXPECT_EQ(clash->station, "station-" + std::to_string(winner));
+  EXPECT_EQ(clash->sera[0].mean, station_run(winner, 99).sera[0].mean);
+
+  testing::Scratch_Folder folder;
+  const std::string one_by_one = folder.file("one.sqlite");
+  History_Store file;
+  ASSERT_TRUE(file.open(one_by_one, Connection::Mode::Write));
+  for (const QC_Run& run : shared) ASSERT_TRUE(file.store_run(run));
+  const Series together = make_series(shared, {}), alone = make_series(runs_in(one_by_one), {});
+  ASSERT_EQ(together.runs.size(), alone.runs.size());
+  int rejected = 0;
+  for (std::size_t r = 0; r < alone.runs.size(); ++r) {
+    EXPECT_EQ(together.runs[r].assay_no, alone.runs[r].assay_no);
+    EXPECT_EQ(together.z[r], alone.z[r]);
+    EXPECT_EQ(hits_text(together.checks[r]), hits_text(alone.checks[r]));
+    rejected += alone.checks[r].verdict == Verdict::Reject;
+  }
+  EXPECT_GT(rejected, 0) << "the rules across runs had something to find";
+}
+
+TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
+  const testing::Server_Place server;
+  // A role that may log in but not create tables (roles belong to the whole server).
+  server.sql("DO $$ BEGIN CREATE ROLE clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+  const struct {
+    std::string uri;
+    Db_Failure failure;
+    const char* reason;
+  } refusals[] = {
+      {server.where.substr(0, server.where.find("&user=")) + "&user=nobody_here", Db_Failure::Refused,
+       "role \"nobody_here\" does not exist"},
+      {server.where + "&user=clerk", Db_Failure::Refused, "permission denied for schema public"},
+      {"postgresql:///quorin_test?host=/nonexistent&user=quorin_admin", Db_Failure::Unreachable, "/nonexistent"},
+      {"postgresql://lab:secret@localhost/qc", Db_Failure::Refused, "~/.pgpass"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.uri);
+    History_Store store;
+    const Db_Outcome outcome = store.open(refusal.uri, Connection::Mode::Write);
+    EXPECT_EQ(outcome.failure, refusal.failure);
+    const std::string message = history_message(refusal.uri, outcome);
+    EXPECT_NE(message.find(refusal.reason), std::string::npos) << message;
+    EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+  }
+  EXPECT_EQ(server.snapshot(), "") << "the clerk created nothing";
+  const batch::Command_Line line = batch::parse_command_line({"--qc-sync", "postgresql://lab:secret@db/qc"});
+  EXPECT_EQ(line.kind, batch::Command_Line::Kind::Error);
+  EXPECT_NE(line.error.find("~/.pgpass"), std::string::npos);
+  EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+}
+
+class Server_Down : public testing::Batch_Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", folder.path().c_str(), 1);  // the outbox goes beside the default history
+    server("start");
+  }
+  void TearDown() override { server("stop"); }
+  void server(const std::string& action) const {
+    ASSERT_EQ(std::system((QUORIN_SOURCE_DIR "/tests/support/pg_server.sh " + action + " " + note).c_str()), 0);
+  }
+  std::string uri() const {
+    return "postgresql:///quorin_test?host=" + testing::read_bytes(note).substr(0, testing::read_bytes(note).find('\n')) +
+           "&user=quorin_admin";
+  }
+  // The example assay as assay `assay_no` with the history `qc`.
+  testing::Batch_Outcome save(const std::string& assay_no, const std::string& qc) const {
+    batch::Batch_Options options = example();
+    std::string bytes = testing::read_bytes(testing::Example_Conditions);
+    bytes.replace(bytes.find("C-0142"), 6, assay_no);
+    testing::write_bytes(options.conditions = folder.file("assay.crx"), bytes);
+    options.qc = qc;
+    return testing::run_in_process(options);
+  }
+  int tool(std::vector<std::string> arguments, std::string& said) const {
+    std::istringstream input("入力の誤り\n");
+    std::ostringstream errors;
+    const int status = batch::run_qc_tool(arguments, input, errors);
+    said = errors.str();
+    return status;
+  }
+  const std::string note = folder.file("server");
+};
+
+TEST_F(Server_Down, TheRunWaitsAndArrivesOnceThenCopiesAddNothingTwice) {
+  ASSERT_EQ(save("C-1", uri()).status, batch::Exit_Done);
+  // The server goes down in the middle of the next run: after its sera were judged against the
+  // history, before the result is saved.
+  struct Halting : batch::Batch_Platform {
+    Halting(ui::Printer& printer, std::ostream& out, std::function<void()> halt)
+        : Batch_Platform(printer, out), halt(std::move(halt)) {}
+    void message(const std::string& text) override {
+      Batch_Platform::message(text);
+      if (text.starts_with("精度管理 ")) halt();
+    }
+    std::function<void()> halt;
+  };
+  std::filesystem::remove(folder.file("result.txt"));
+  batch::Batch_Options options = example();
+  options.qc = uri();
+  std::ostringstream errors;
+  ui::Recording_Printer printer;
+  Halting platform(printer, errors, [this] { server("halt"); });
+  EXPECT_EQ(batch::run_batch(options, platform), batch::Exit_Done);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("result.txt")));
+  EXPECT_NE(errors.str().find("サーバーに接続できません"), std::string::npos) << errors.str();
+  EXPECT_NE(errors.str().find("精度管理の記録 1 回分が送信を待っています"), std::string::npos) << errors.str();
+  // A program killed after putting its run in the outbox, before sending it.
+  if (fork() == 0) {
+    _exit(queue_run(uri(), station_run(0, 1)) ? 0 : 1);
+  }
+  wait(nullptr);
+  server("resume");
+  std::string said;
+  EXPECT_EQ(tool({"--qc-sync", uri()}, said), batch::Exit_Done) << said;
+  EXPECT_NE(said.find("送信した記録: 2 回分、送信待ち: 0 回分"), std::string::npos) << said;
+  EXPECT_EQ(tool({"--qc-sync", uri()}, said), batch::Exit_Done) << said;
+  EXPECT_NE(said.find("送信した記録: 0 回分"), std::string::npos) << said;
+  ASSERT_EQ(runs_in(uri()).size(), 3u);
+
+  // A file history into the server, twice, and the server back into a file.
+  ASSERT_EQ(save("C-3", folder.file("qc.sqlite")).status, batch::Exit_Done);
+  ASSERT_EQ(save("C-1", folder.file("qc.sqlite")).status, batch::Exit_Done);  // a later save of C-1
+  EXPECT_EQ(tool({"--qc-copy", folder.file("qc.sqlite"), uri()}, said), batch::Exit_Done);
+  EXPECT_NE(said.find("(全 2 回のうち 新しく 1 回、置き換え 1 回;"), std::string::npos) << said;
+  EXPECT_EQ(tool({"--qc-copy", folder.file("qc.sqlite"), uri()}, said), batch::Exit_Done);
+  EXPECT_NE(said.find("新しく 0 回、置き換え 0 回"), std::string::npos) << said;
+  EXPECT_EQ(tool({"--qc-copy", uri(), folder.file("back.sqlite")}, said), batch::Exit_Done) << said;
+  EXPECT_EQ(runs_in(folder.file("back.sqlite")).size(), 4u);
+
+  // Deleting from the server: the reason is read from the input.
+  EXPECT_EQ(tool({"--qc-delete", uri(), "コルチゾール", "C-3", "2026/12/01"}, said), batch::Exit_Done) << said;
+  EXPECT_EQ(runs_in(uri()).size(), 3u);
+  // The record of the deletion goes with a copy, once however often it is copied.
+  for (int twice = 0; twice < 2; ++twice)
+    EXPECT_EQ(tool({"--qc-copy", uri(), folder.file("back.sqlite")}, said), batch::Exit_Done) << said;
+  History_Store back;
+  std::vector<Deleted_Run> deleted;
+  ASSERT_TRUE(back.open(folder.file("back.sqlite"), Connection::Mode::Read));
+  ASSERT_TRUE(back.deleted_runs(deleted));
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].reason, "入力の誤り");
+}
+
+}  // namespace
+}  // namespace quorin::qc
