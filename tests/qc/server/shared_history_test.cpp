@@ -88,7 +88,7 @@ TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
        "role \"nobody_here\" does not exist"},
       {server.where + "&user=clerk", Db_Failure::Refused, "permission denied for schema public"},
       {"postgresql:///quorin_test?host=/nonexistent&user=quorin_admin", Db_Failure::Unreachable, "/nonexistent"},
-      {"postgresql://lab:secret@localhost/qc", Db_Failure::Refused, "~/.pgpass"},
+      {"postgresql://lab:secret@localhost/qc", Db_Failure::Bad_Name, "~/.pgpass"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.uri);
@@ -100,10 +100,51 @@ TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
     EXPECT_EQ(message.find("secret"), std::string::npos) << message;
   }
   EXPECT_EQ(server.snapshot(), "") << "the clerk created nothing";
-  const batch::Command_Line line = batch::parse_command_line({"--qc-sync", "postgresql://lab:secret@db/qc"});
-  EXPECT_EQ(line.kind, batch::Command_Line::Kind::Error);
-  EXPECT_NE(line.error.find("~/.pgpass"), std::string::npos);
-  EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+}
+
+// Every history a command line names is read as libpq reads it before anything is done: a password
+// in any spelling, or a string libpq cannot read, is refused at once (status 2), the secret never
+// shown, nothing made on disk; a "postgresql:" prefix is never a file path.
+TEST(Shared_History, ConnectionStringsAreReadAsLibpqReadsThem) {
+  const struct {
+    const char* history;
+    const char* told;
+  } strings[] = {
+      {"postgresql:///qc?host=/tmp&pass%77ord=secret", "~/.pgpass"},  // a percent-encoded key
+      {"host=/tmp dbname=qc password=secret", "~/.pgpass"},           // the key/value form
+      {"postgresql://lab:secret@db/qc", "~/.pgpass"},
+      {"postgres://db/qc?sslpassword=secret", "~/.pgpass"},
+      {"PostgreSQL://db/qc?Password=secret", "読めません"},  // libpq's keys are lower case
+      {"postgresql:/secret/db", "読めません"},               // one slash: no URI, no path
+      {"postgresql://db/qc?secret", "読めません"},
+      {"pasword=secret dbname=qc", "読めません"},  // a key misspelt
+  };
+  testing::Scratch_Folder folder;
+  for (const auto& string : strings) {
+    SCOPED_TRACE(string.history);
+    const std::vector<std::vector<std::string>> lines = {{"--qc", string.history},
+                                                         {"--batch", "a.crx", "b.txt", "c.txt", "--qc", string.history},
+                                                         {"--qc-sync", string.history},
+                                                         {"--qc-copy", "a.sqlite", string.history},
+                                                         {"--qc-audit", string.history},
+                                                         {"--qc-export", string.history, "out.csv"},
+                                                         {"--qc-delete", string.history, "TSH", "T-1", "2026/12/01"}};
+    for (const std::vector<std::string>& arguments : lines) {
+      const batch::Command_Line line = batch::parse_command_line(arguments);
+      EXPECT_EQ(line.kind, batch::Command_Line::Kind::Error) << arguments[0];
+      EXPECT_NE(line.error.find(string.told), std::string::npos) << line.error;
+      EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+    }
+    History_Store store;
+    const Db_Outcome outcome = store.open(string.history, Connection::Mode::Write);
+    EXPECT_EQ(outcome.failure, Db_Failure::Bad_Name);
+    EXPECT_EQ(history_message(string.history, outcome).find("secret"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing was made on disk";
+  EXPECT_EQ(batch::parse_command_line({"--qc", "host=/tmp dbname=qc user=counter"}).kind,
+            batch::Command_Line::Kind::Screens);
+  EXPECT_EQ(batch::parse_command_line({"--qc", "./dbname=qc.sqlite"}).kind, batch::Command_Line::Kind::Screens)
+      << "a file named like a key is given with its folder";
 }
 
 class Server_Down : public testing::History_Batch {
@@ -121,7 +162,7 @@ class Server_Down : public testing::History_Batch {
   void tool(std::vector<std::string> arguments, const std::string& told = "") const {
     std::istringstream input("入力の誤り\n");
     std::ostringstream errors;
-    EXPECT_EQ(batch::run_qc_tool(arguments, input, errors), batch::Exit_Done) << errors.str();
+    EXPECT_EQ(batch::run_qc_tool(arguments, input, errors, errors), batch::Exit_Done) << errors.str();
     EXPECT_NE(errors.str().find(told), std::string::npos) << errors.str();
   }
   const std::string note = folder.file("server");
