@@ -9,16 +9,28 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "batch/batch_options.h"
 #include "batch/qc_tools.h"
+#include "qc/audit.h"
 #include "qc/history_store.h"
 #include "qc/outbox.h"
+#include "qc/qc_audit.h"
+#include "qc/qc_copy.h"
+#include "qc/qc_delete.h"
 #include "qc/qc_export.h"
+#include "qc/qc_procedures.h"
+#include "qc/reg_qc.h"
 #include "qc/server/stores.h"
+#include "state/program.h"
+#include "support/form_driver.h"
 #include "ui/recording_printer.h"
+#include "ui/scripted_platform.h"
 
 namespace quorin::qc {
 namespace {
@@ -75,6 +87,71 @@ TEST(Shared_History, TwoStationsAtOnceEndWithEveryRunJudgedAsIfSavedOneByOne) {
   EXPECT_NE(together.find(",却下,"), std::string::npos) << "the rules across runs had something to find";
 }
 
+// Two stations keep their own files: runs saved, one deleted, the same assay saved by both (the
+// second station later) and then deleted by it. Their files reach the shared server by copies, one
+// order, the other, or both at once, and the server ends the same whichever way: the same runs, the
+// same deletions (no deleted run back), and a trail that holds and ends with the same record of each.
+TEST(Shared_History, StationsEndTheSameWhicheverOrderTheirHistoriesArrive) {
+  testing::Scratch_Folder folder;
+  for (int s = 0; s < 2; ++s) {
+    const std::string file = folder.file(std::to_string(s) + ".sqlite");
+    History_Store store;
+    ASSERT_TRUE(store.open(file, Connection::Mode::Write));
+    for (int i = 0; i < 8; ++i) {
+      QC_Run run = station_run(s, i);
+      run.saved_at = "2026-04-0" + std::to_string(i + 1) + " 10:00:0" + std::to_string(s) + ".000";
+      ASSERT_TRUE(store.store_run(run));
+    }
+    QC_Run shared = station_run(s, 99);
+    shared.assay_no = "SHARED", shared.saved_at = "2026-05-01 10:00:0" + std::to_string(s) + ".000";
+    ASSERT_TRUE(store.store_run(shared));
+    const std::string reason = "station " + std::to_string(s) + " の誤登録";
+    EXPECT_EQ(delete_stored_run(store, file, "TSH", "S" + std::to_string(s) + "-3", "2026/4/4", reason).kind,
+              Delete_Result::Kind::Deleted);
+    if (s == 1) {
+      EXPECT_EQ(delete_stored_run(store, file, "TSH", "SHARED", shared.assay_date, reason).kind,
+                Delete_Result::Kind::Deleted);
+    }
+  }
+  // What a history ends with: its runs, its deletions and the last trail row of each record.
+  const auto end_of = [](const std::string& where) {
+    History_Store store;
+    std::vector<QC_Run> runs;
+    std::vector<Deleted_Run> deleted;
+    std::vector<Audit_Row> trail;
+    EXPECT_TRUE(store.open(where, Connection::Mode::Read));
+    EXPECT_TRUE(store.all_runs(runs) && store.deleted_runs(deleted) && store.audit_trail(trail));
+    std::map<std::string, std::string> last;  // by record
+    for (const Audit_Row& row : trail)
+      last[row.substance + "|" + row.assay_no + "|" + std::to_string(row.serum)] = row.after;
+    std::vector<std::string> lines;
+    for (const QC_Run& run : runs) lines.push_back("run " + run.assay_no + " " + run_record(run));
+    for (const Deleted_Run& deletion : deleted)
+      lines.push_back("deleted " + deletion.assay_no + " " + deletion_record(deletion));
+    for (const auto& [record, after] : last) lines.push_back("trail " + record + " " + after);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(audit_history(where).kind, Audit_Result::Kind::Holds) << audit_history(where).message;
+    return testing::lines_of(lines);
+  };
+  std::vector<std::string> ends;
+  for (const char* order : {"0 1", "1 0", "at once"}) {
+    SCOPED_TRACE(order);
+    const testing::Server_Place server;
+    const auto copy_in = [&](int s) {
+      EXPECT_TRUE(copy_history(folder.file(std::to_string(s) + ".sqlite"), server.where).done);
+    };
+    if (order[0] == 'a') {
+      std::thread first(copy_in, 0), second(copy_in, 1);
+      first.join(), second.join();
+    } else {
+      copy_in(order[0] - '0'), copy_in(order[2] - '0');
+    }
+    ends.push_back(end_of(server.where));
+    EXPECT_EQ(ends.back().find("SHARED |"), std::string::npos) << "the shared assay stays deleted: " << ends.back();
+    EXPECT_EQ(ends.back(), ends.front());
+  }
+}
+
 TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
   const testing::Server_Place server;
   // A role that may log in but not create tables (roles belong to the whole server).
@@ -88,7 +165,7 @@ TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
        "role \"nobody_here\" does not exist"},
       {server.where + "&user=clerk", Db_Failure::Refused, "permission denied for schema public"},
       {"postgresql:///quorin_test?host=/nonexistent&user=quorin_admin", Db_Failure::Unreachable, "/nonexistent"},
-      {"postgresql://lab:secret@localhost/qc", Db_Failure::Refused, "~/.pgpass"},
+      {"postgresql://lab:secret@localhost/qc", Db_Failure::Bad_Name, "~/.pgpass"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.uri);
@@ -100,10 +177,88 @@ TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
     EXPECT_EQ(message.find("secret"), std::string::npos) << message;
   }
   EXPECT_EQ(server.snapshot(), "") << "the clerk created nothing";
-  const batch::Command_Line line = batch::parse_command_line({"--qc-sync", "postgresql://lab:secret@db/qc"});
-  EXPECT_EQ(line.kind, batch::Command_Line::Kind::Error);
-  EXPECT_NE(line.error.find("~/.pgpass"), std::string::npos);
-  EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+}
+
+// Every history a command line names is read as libpq reads it before anything is done: a password
+// in any spelling, or a string libpq cannot read, is refused at once (status 2), the secret never
+// shown, nothing made on disk; a "postgresql:" prefix is never a file path.
+TEST(Shared_History, ConnectionStringsAreReadAsLibpqReadsThem) {
+  const struct {
+    const char* history;
+    const char* told;
+  } strings[] = {
+      {"postgresql:///qc?host=/tmp&pass%77ord=secret", "~/.pgpass"},  // a percent-encoded key
+      {"host=/tmp dbname=qc password=secret", "~/.pgpass"},           // the key/value form
+      {"postgresql://lab:secret@db/qc", "~/.pgpass"},
+      {"postgres://db/qc?sslpassword=secret", "~/.pgpass"},
+      {"PostgreSQL://db/qc?Password=secret", "読めません"},  // libpq's keys are lower case
+      {"postgresql:/secret/db", "読めません"},               // one slash: no URI, no path
+      {"postgresql://db/qc?secret", "読めません"},
+      {"pasword=secret dbname=qc", "読めません"},  // a key misspelt
+  };
+  testing::Scratch_Folder folder;
+  for (const auto& string : strings) {
+    SCOPED_TRACE(string.history);
+    const std::vector<std::vector<std::string>> lines = {{"--qc", string.history},
+                                                         {"--batch", "a.crx", "b.txt", "c.txt", "--qc", string.history},
+                                                         {"--qc-sync", string.history},
+                                                         {"--qc-copy", "a.sqlite", string.history},
+                                                         {"--qc-audit", string.history},
+                                                         {"--qc-export", string.history, "out.csv"},
+                                                         {"--qc-delete", string.history, "TSH", "T-1", "2026/12/01"}};
+    for (const std::vector<std::string>& arguments : lines) {
+      const batch::Command_Line line = batch::parse_command_line(arguments);
+      EXPECT_EQ(line.kind, batch::Command_Line::Kind::Error) << arguments[0];
+      EXPECT_NE(line.error.find(string.told), std::string::npos) << line.error;
+      EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+    }
+    History_Store store;
+    const Db_Outcome outcome = store.open(string.history, Connection::Mode::Write);
+    EXPECT_EQ(outcome.failure, Db_Failure::Bad_Name);
+    EXPECT_EQ(history_message(string.history, outcome).find("secret"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing was made on disk";
+  EXPECT_EQ(batch::parse_command_line({"--qc", "host=/tmp dbname=qc user=counter"}).kind,
+            batch::Command_Line::Kind::Screens);
+  EXPECT_EQ(batch::parse_command_line({"--qc", "./dbname=qc.sqlite"}).kind, batch::Command_Line::Kind::Screens)
+      << "a file named like a key is given with its folder";
+}
+
+// The chart's server box applies what was typed on Enter, or on leaving it, as the program's boxes
+// do; a string libpq cannot read, one with a password (never shown back) or a file name is refused
+// and the history in use stays.
+TEST(Shared_History, TheChartsServerBoxTakesEnterAndRefusesWhatCannotServe) {
+  const testing::Server_Place server;
+  testing::Scratch_Folder folder;
+  ui::Scripted_Platform platform;
+  Program program(platform);
+  const std::string file = folder.file("qc.sqlite");
+  program.qc_history.path = file;
+  Show_QC_Chart(program, false);
+  Reg_QC& chart = *program.screen_as<Reg_QC>(Screen::QC_Chart);
+  const struct {
+    std::string typed;
+    bool enter;  // else the box is left for the close button
+    std::string in_use, told;
+  } steps[] = {
+      {"postgresql:///qc?host=/tmp&pass%77ord=secret", true, file, "~/.pgpass"},
+      {"postgresql:/secret/db", true, file, "読めません"},
+      {"other.sqlite", true, file, "postgresql:// で始まる"},
+      {server.where, true, server.where, ""},
+      {server.where + "&application_name=x", false, server.where + "&application_name=x", ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    platform.messages.clear();
+    testing::type_over(chart.History_URI, step.typed);
+    if (step.enter) testing::press(chart.History_URI, ui::Key_Return);
+    else testing::focus(chart.Close);
+    EXPECT_EQ(program.qc_history.path, step.in_use);
+    const std::string told = testing::lines_of(platform.messages);
+    EXPECT_NE(told.find(step.told), std::string::npos) << told;
+    EXPECT_EQ(told.find("secret"), std::string::npos) << told;
+  }
+  EXPECT_EQ(chart.History_Label.caption, "履歴: " + steps[4].in_use);
 }
 
 class Server_Down : public testing::History_Batch {
@@ -121,7 +276,7 @@ class Server_Down : public testing::History_Batch {
   void tool(std::vector<std::string> arguments, const std::string& told = "") const {
     std::istringstream input("入力の誤り\n");
     std::ostringstream errors;
-    EXPECT_EQ(batch::run_qc_tool(arguments, input, errors), batch::Exit_Done) << errors.str();
+    EXPECT_EQ(batch::run_qc_tool(arguments, input, errors, errors), batch::Exit_Done) << errors.str();
     EXPECT_NE(errors.str().find(told), std::string::npos) << errors.str();
   }
   const std::string note = folder.file("server");
@@ -176,6 +331,94 @@ TEST_F(Server_Down, TheRunWaitsAndArrivesOnceThenCopiesAddNothingTwice) {
   ASSERT_TRUE(back.deleted_runs(deleted));
   ASSERT_EQ(deleted.size(), 1u);
   EXPECT_EQ(deleted[0].reason, "入力の誤り");
+}
+
+// A run saved with a damaged or a write-protected outbox. The outbox is never written over: a
+// damaged one is set aside under a name that says so, the runs still read from it are sent, and
+// --qc-sync says so (status 1) while it stays; past a write-protected one the run goes straight
+// to the server; with the server down too it is kept nowhere, told so, status 4. Each case has a
+// database of its own; the batch run and the sync run as an ordinary user (for whom a
+// write-protected file is one), in a child process that reports its statuses and messages.
+TEST_F(Server_Down, NoRunIsLostThroughABadOutbox) {
+  namespace fs = std::filesystem;
+  using Prepare = std::function<void(const std::string& uri, const std::string& outbox)>;
+  const Prepare damaged = [](const std::string&, const std::string& outbox) {
+    testing::write_bytes(outbox, "not a database\r\n");
+  };
+  const Prepare foreign_with_a_run = [](const std::string& uri, const std::string& outbox) {
+    ASSERT_TRUE(queue_run(uri, station_run(0, 1)));
+    testing::SQLite_Place::sql_on(outbox, "PRAGMA application_id = 7");
+  };
+  const Prepare write_protected = [](const std::string& uri, const std::string& outbox) {
+    ASSERT_TRUE(queue_run(uri, station_run(0, 1)));
+    fs::permissions(outbox, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(fs::path(outbox).parent_path(),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  };
+  const struct {
+    const char* name;
+    Prepare prepare;
+    bool server_up;
+    int status;             // of the batch run
+    std::size_t on_server;  // runs on the server afterwards
+    const char* told;
+    int sync_status;
+  } cases[] = {
+      {"damaged", damaged, true, batch::Exit_Done, 1, ".damaged-", batch::Exit_Failed},
+      {"another program's mark, a run waiting", foreign_with_a_run, true, batch::Exit_Done, 2,
+       "読めた記録 1 回分は送信待ちに戻しました", batch::Exit_Failed},
+      {"write-protected", write_protected, true, batch::Exit_Done, 1, "書き込みが許可されていません",
+       batch::Exit_Failed},
+      {"write-protected, server down", write_protected, false, batch::Exit_Run_Not_Kept, 0,
+       "サーバーにも送信待ちにも保存されていません", batch::Exit_Failed},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string database = "outbox_" + std::to_string(number++);
+    testing::server_sql(testing::server_uri("postgres", note), "CREATE DATABASE " + database);
+    const std::string uri = testing::server_uri(database, note), outbox = outbox_path(uri);
+    fs::create_directories(fs::path(outbox).parent_path());
+    c.prepare(uri, outbox);
+    const std::string before = fs::exists(outbox) ? testing::read_bytes(outbox) : "";
+    if (!c.server_up) server("halt");
+    // The ordinary user reads the assay's files from the scratch folder, which becomes theirs.
+    fs::copy_file(testing::Example_Conditions, folder.file("assay.crx"), fs::copy_options::overwrite_existing);
+    fs::copy_file(testing::Example_Counts, folder.file("counts.txt"), fs::copy_options::overwrite_existing);
+    if (geteuid() == 0) std::system(("chown -R 65534:65534 " + folder.path().string()).c_str());
+    if (fork() == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+      batch::Batch_Options options = example();
+      options.conditions = folder.file("assay.crx"), options.counts = folder.file("counts.txt");
+      options.qc = uri;
+      const testing::Batch_Outcome saved = testing::run_in_process(options);
+      std::istringstream input;
+      std::ostringstream told;
+      const int synced = batch::run_qc_tool({"--qc-sync", uri}, input, told, told);
+      std::ofstream(folder.file("told.txt")) << saved.status << ' ' << synced << '\n' << saved.errors << told.str();
+      _exit(0);
+    }
+    wait(nullptr);
+    if (!c.server_up) server("resume");
+    std::istringstream report(testing::read_bytes(folder.file("told.txt")));
+    int status = -1, synced = -1;
+    report >> status >> synced;
+    const std::string told = report.str();
+    EXPECT_EQ(status, c.status) << told;
+    EXPECT_EQ(synced, c.sync_status) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find(outbox.substr(0, outbox.size() - 7)), std::string::npos) << "the outbox is named: " << told;
+    EXPECT_EQ(told.find("履歴データベースを使えません: " + uri + " (書き込み"), std::string::npos)
+        << "the server is not blamed for the outbox: " << told;
+    EXPECT_EQ(runs_in(uri).size(), c.on_server) << told;
+    // The bad outbox, byte for byte: set aside when damaged, else where it was.
+    std::string kept = testing::read_bytes(outbox);
+    for (const auto& entry : fs::directory_iterator(fs::path(outbox).parent_path()))
+      if (entry.path().string().find(".damaged-") != std::string::npos) kept = testing::read_bytes(entry.path());
+    EXPECT_EQ(kept, before);
+    fs::permissions(fs::path(outbox).parent_path(), fs::perms::all);
+    fs::remove_all(fs::path(outbox).parent_path());
+  }
 }
 
 }  // namespace
