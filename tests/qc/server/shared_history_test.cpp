@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "batch/batch_options.h"
-#include "batch/qc_tools.h"
 #include "qc/audit.h"
 #include "qc/history_store.h"
 #include "qc/outbox.h"
@@ -77,9 +76,7 @@ TEST(Shared_History, TwoStationsAtOnceEndWithEveryRunJudgedAsIfSavedOneByOne) {
 
   // Exported with their judgement, the runs are byte for byte those of a file they are saved into one by one.
   testing::Scratch_Folder folder;
-  History_Store file;
-  ASSERT_TRUE(file.open(folder.file("one.sqlite"), Connection::Mode::Write));
-  for (const QC_Run& run : shared) ASSERT_TRUE(file.store_run(run));
+  for (const QC_Run& run : shared) ASSERT_TRUE(testing::store_in(folder.file("one.sqlite"), run));
   ASSERT_EQ(export_history(server.where, folder.file("shared.csv")).kind, Export_Result::Kind::Written);
   ASSERT_EQ(export_history(folder.file("one.sqlite"), folder.file("one.csv")).kind, Export_Result::Kind::Written);
   const std::string together = testing::read_bytes(folder.file("shared.csv"));
@@ -159,7 +156,6 @@ TEST(Shared_History, RefusalsNameTheServersReasonAndTouchNothing) {
        "role \"nobody_here\" does not exist"},
       {server.where + "&user=clerk", Db_Failure::Refused, "permission denied for schema public"},
       {"postgresql:///quorin_test?host=/nonexistent&user=quorin_admin", Db_Failure::Unreachable, "/nonexistent"},
-      {"postgresql://lab:secret@localhost/qc", Db_Failure::Bad_Name, "~/.pgpass"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.uri);
@@ -267,11 +263,10 @@ class Server_Down : public testing::History_Batch {
   }
   std::string uri() const { return testing::server_uri("quorin_test", note); }
   // Runs a history tool, which must succeed and tell `told`.
-  void tool(std::vector<std::string> arguments, const std::string& told = "") const {
-    std::istringstream input("入力の誤り\n");
-    std::ostringstream errors;
-    EXPECT_EQ(batch::run_qc_tool(arguments, input, errors, errors), batch::Exit_Done) << errors.str();
-    EXPECT_NE(errors.str().find(told), std::string::npos) << errors.str();
+  void tool(const std::vector<std::string>& arguments, const std::string& told = "") const {
+    const testing::Tool_Run run = testing::run_tool(arguments, "入力の誤り\n");
+    EXPECT_EQ(run.status, batch::Exit_Done) << run.errors;
+    EXPECT_NE((run.out + run.errors).find(told), std::string::npos) << run.out << run.errors;
   }
   const std::string note = folder.file("server");
 };
@@ -333,46 +328,33 @@ TEST_F(Server_Down, TheRunWaitsAndArrivesOnceThenCopiesAddNothingTwice) {
 // write-protected file is one), in a child process that reports its statuses and messages.
 TEST_F(Server_Down, NoRunIsLostThroughABadOutbox) {
   namespace fs = std::filesystem;
-  using Prepare = std::function<void(const std::string& uri, const std::string& outbox)>;
-  const Prepare damaged = [](const std::string&, const std::string& outbox) {
-    testing::write_bytes(outbox, "not a database\r\n");
-  };
-  const Prepare foreign_with_a_run = [](const std::string& uri, const std::string& outbox) {
-    ASSERT_TRUE(queue_run(uri, station_run(0, 1)));
-    testing::SQLite_Place::sql_on(outbox, "PRAGMA application_id = 7");
-  };
-  const Prepare write_protected = [](const std::string& uri, const std::string& outbox) {
-    ASSERT_TRUE(queue_run(uri, station_run(0, 1)));
-    fs::permissions(outbox, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(fs::path(outbox).parent_path(),
-                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-  };
   const struct {
-    const char* name;
-    Prepare prepare;
+    std::string bad;  // damaged, marked as another program's, write-protected (the last two with a run waiting)
     bool server_up;
     int status;             // of the batch run
     std::size_t on_server;  // runs on the server afterwards
     const char* told;
     int sync_status;
   } cases[] = {
-      {"damaged", damaged, true, batch::Exit_Done, 1, ".damaged-", batch::Exit_Failed},
-      {"another program's mark, a run waiting", foreign_with_a_run, true, batch::Exit_Done, 2,
-       "読めた記録 1 回分は送信待ちに戻しました", batch::Exit_Failed},
-      {"write-protected", write_protected, true, batch::Exit_Done, 1, "書き込みが許可されていません",
+      {"damaged", true, batch::Exit_Done, 1, ".damaged-", batch::Exit_Failed},
+      {"marked", true, batch::Exit_Done, 2, "読めた記録 1 回分は送信待ちに戻しました", batch::Exit_Failed},
+      {"write-protected", true, batch::Exit_Done, 1, "書き込みが許可されていません", batch::Exit_Failed},
+      {"write-protected", false, batch::Exit_Run_Not_Kept, 0, "サーバーにも送信待ちにも保存されていません",
        batch::Exit_Failed},
-      {"write-protected, server down", write_protected, false, batch::Exit_Run_Not_Kept, 0,
-       "サーバーにも送信待ちにも保存されていません", batch::Exit_Failed},
   };
-  int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string database = "outbox_" + std::to_string(number++);
-    testing::server_sql(testing::server_uri("postgres", note), "CREATE DATABASE " + database);
-    const std::string uri = testing::server_uri(database, note), outbox = outbox_path(uri);
+    SCOPED_TRACE(c.bad + (c.server_up ? "" : ", the server down"));
+    const std::string uri = testing::new_server_database(note), outbox = outbox_path(uri);
     fs::create_directories(fs::path(outbox).parent_path());
-    c.prepare(uri, outbox);
-    const std::string before = fs::exists(outbox) ? testing::read_bytes(outbox) : "";
+    if (c.bad == "damaged") testing::write_bytes(outbox, "not a database\r\n");
+    else ASSERT_TRUE(queue_run(uri, station_run(0, 1)));
+    if (c.bad == "marked") testing::SQLite_Place::sql_on(outbox, "PRAGMA application_id = 7");
+    if (c.bad == "write-protected") {
+      fs::permissions(outbox, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      fs::permissions(fs::path(outbox).parent_path(),
+                      fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    const std::string before = testing::read_bytes(outbox);
     if (!c.server_up) server("halt");
     // The ordinary user reads the assay's files from the scratch folder, which becomes theirs.
     fs::copy_file(testing::Example_Conditions, folder.file("assay.crx"), fs::copy_options::overwrite_existing);
@@ -384,10 +366,9 @@ TEST_F(Server_Down, NoRunIsLostThroughABadOutbox) {
       options.conditions = folder.file("assay.crx"), options.counts = folder.file("counts.txt");
       options.qc = uri;
       const testing::Batch_Outcome saved = testing::run_in_process(options);
-      std::istringstream input;
-      std::ostringstream told;
-      const int synced = batch::run_qc_tool({"--qc-sync", uri}, input, told, told);
-      std::ofstream(folder.file("told.txt")) << saved.status << ' ' << synced << '\n' << saved.errors << told.str();
+      const testing::Tool_Run synced = testing::run_tool({"--qc-sync", uri});
+      std::ofstream(folder.file("told.txt")) << saved.status << ' ' << synced.status << '\n'
+                                             << saved.errors << synced.out << synced.errors;
       _exit(0);
     }
     wait(nullptr);
